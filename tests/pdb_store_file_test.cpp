@@ -5,11 +5,13 @@
 
 #include "big_fraction_sys.h"
 #include "big_sys.h"
+#include "format_1_writer.h"
 #include "record.h"
 #include "store_places.h"
 #include "stored_classes.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,8 +28,12 @@
 // --- A file system of the test's choice ---
 
 namespace {
+
 unsigned long s_file_system = 0; ///< what statfs() says; 0 for the truth
-}
+int s_rename_error = 0;          ///< what renameat2() fails with when it has flags; 0 for none
+char const* s_rival = nullptr;   ///< the file that takes the new name then, before it fails
+
+} // namespace
 
 /// Takes the place of the C library's function, for the store too.
 extern "C" [[gnu::visibility("default")]] int statfs(char const* path,
@@ -37,6 +43,18 @@ extern "C" [[gnu::visibility("default")]] int statfs(char const* path,
     if (s_file_system != 0)
         out->f_type = static_cast<decltype(out->f_type)>(s_file_system);
     return 0;
+}
+
+/// The same.
+extern "C" [[gnu::visibility("default")]] int renameat2(int from_folder, char const* from,
+                                                        int to_folder, char const* to,
+                                                        unsigned flags) noexcept {
+    if (flags == 0 || s_rename_error == 0)
+        return static_cast<int>(syscall(SYS_renameat2, from_folder, from, to_folder, to, flags));
+    if (s_rival != nullptr)
+        rename(s_rival, to);
+    errno = s_rename_error;
+    return -1;
 }
 
 namespace {
@@ -250,8 +268,8 @@ TEST_F(PdbStoreFile, AddressesThatMakeNoSenseAreRefused) {
 
 TEST_F(PdbStoreFile, AnErrorDoesNotShowAPassword) {
     for (char const* const address :
-         {"nosql://me:secret@host/db", "nosql://host/db?password=secret",
-          "nosql://me@host/db?a=b&password=secret&c=d"}) {
+         {"nosql://me:secret@host/db", "NoSQL://me:secret@host/db",
+          "nosql://host/db?password=secret", "nosql://me@host/db?a=b&password=secret&c=d"}) {
         try {
             PDB_STORE store(address);
             FAIL();
@@ -260,6 +278,29 @@ TEST_F(PdbStoreFile, AnErrorDoesNotShowAPassword) {
             EXPECT_NE(std::string(error.what()).find("host/db"), std::string::npos) << error.what();
         }
     }
+}
+
+TEST_F(PdbStoreFile, AServerMayBeNamedInEitherLetterCase) {
+    // Nobody listens there, which libpq says; a library without it says that.
+    std::string const rest = "://me:secret@127.0.0.1:1/db";
+    std::string const shown_rest = "://me@127.0.0.1:1/db";
+    auto const failure_of = [&](std::string const& scheme) {
+        try {
+            PDB_STORE store(scheme + rest);
+        } catch (PDB_STORE_ERROR const& error) {
+            EXPECT_EQ(error.store(), scheme + shown_rest);
+            return std::pair<int, std::string>(
+                error.kind(), std::string(error.what()).substr(("store " + error.store()).size()));
+        }
+        ADD_FAILURE() << "nothing was thrown";
+        return std::pair<int, std::string>();
+    };
+    auto const expected = failure_of("postgresql");
+    EXPECT_NE(expected.second.find("libpq") != std::string::npos,
+              expected.second.find("no connection to the server") != std::string::npos)
+        << expected.second;
+    for (char const* const scheme : {"PostgreSQL", "POSTGRESQL", "postgres", "Postgres"})
+        EXPECT_EQ(failure_of(scheme), expected) << scheme;
 }
 
 TEST_F(PdbStoreFile, APathIsTakenAsItIs) {
@@ -304,104 +345,47 @@ TEST_F(PdbStoreFile, NetworkFileSystemsAreRefusedUnlessAllowed) {
     s_file_system = 0;
 }
 
+class PdbStoreNames : public PdbStoreFile {
+protected:
+    ~PdbStoreNames() override {
+        s_rename_error = 0;
+        s_rival = nullptr;
+    }
+};
+
+TEST_F(PdbStoreNames, AStoreIsMadeWhereTheFileSystemCannotRefuseToReplace) {
+    for (int const error : {EINVAL, ENOSYS, ENOTSUP}) {
+        SCOPED_TRACE(std::strerror(error));
+        s_rename_error = error;
+        std::filesystem::remove(m_path);
+        open().put("a", time_of(5));
+        EXPECT_EQ(files_in(m_folder.path()), NAMES{"values.store"});
+        BIG_TIME time;
+        EXPECT_TRUE(open().get("a", time));
+    }
+}
+
+TEST_F(PdbStoreNames, AStoreThatAnotherProgramMakesMeanwhileIsNotReplacedThere) {
+    TEMPORARY_FOLDER const other_folder;
+    std::string const other = other_folder.path("other.store");
+    PDB_STORE(other).put("a", time_of(5));
+    s_rename_error = EINVAL;
+    s_rival = other.c_str();
+    BIG_TIME time;
+    EXPECT_TRUE(open().get("a", time));
+    EXPECT_EQ(time.get_time_value(), 5);
+    EXPECT_EQ(files_in(m_folder.path()), NAMES{"values.store"});
+}
+
+TEST_F(PdbStoreNames, AnotherErrorOfRenamingIsReported) {
+    s_rename_error = EACCES;
+    EXPECT_STORE_ERROR(open(), SYSTEM, "it cannot be made: Permission denied");
+    EXPECT_EQ(files_in(m_folder.path()), NAMES());
+}
+
 // ------------------------------------------------------------------------------------------------
 // Format 1
 // ------------------------------------------------------------------------------------------------
-
-/// Writes a store of format 1, as programs of that time did.
-class FORMAT_1_WRITER {
-public:
-    explicit FORMAT_1_WRITER(std::string const& path) {
-        EXPECT_EQ(sqlite3_open(path.c_str(), &m_database), SQLITE_OK);
-        run("PRAGMA application_id=" + std::to_string(0x42494753)
-            + "; PRAGMA user_version=1; "
-              "CREATE TABLE big_class (position INTEGER PRIMARY KEY, id INTEGER NOT NULL UNIQUE, "
-              "name TEXT NOT NULL, size INTEGER NOT NULL, members TEXT NOT NULL, "
-              "checksum INTEGER NOT NULL)");
-    }
-    ~FORMAT_1_WRITER() { sqlite3_close(m_database); }
-
-    void add_class(unsigned id) {
-        EXPECT_TRUE(describe(*pdb_find_class(id), m_class));
-        run("INSERT INTO big_class (id, name, size, members, checksum) VALUES ("
-            + std::to_string(m_class.id) + ",'" + m_class.name + "'," + std::to_string(m_class.size)
-            + ",'" + members_text(m_class) + "'," + as_integer(class_checksum(m_class)) + ')');
-        std::string columns;
-        for (STORED_MEMBER const& member : m_class.members)
-            columns += ", " + member.column
-                       + (member.type == MEMBER_TYPE::DOUBLE
-                              ? " BLOB NOT NULL, " + readable_column(member) + " REAL"
-                              : " INTEGER NOT NULL");
-        run("CREATE TABLE " + m_class.table + " (name BLOB PRIMARY KEY NOT NULL" + columns
-            + ", checksum INTEGER NOT NULL) WITHOUT ROWID; CREATE TABLE " + m_class.table
-            + "_array (name BLOB PRIMARY KEY NOT NULL, count INTEGER NOT NULL, checksum INTEGER "
-              "NOT "
-              "NULL) WITHOUT ROWID; CREATE TABLE "
-            + m_class.table + "_element (name BLOB NOT NULL, element INTEGER NOT NULL" + columns
-            + ", checksum INTEGER NOT NULL, PRIMARY KEY (name, element)) WITHOUT ROWID");
-    }
-
-    void put(std::string const& name, std::vector<CELL> const& cells) {
-        run("INSERT INTO " + m_class.table + " VALUES (" + as_blob(name) + as_fields(cells) + ", "
-            + as_integer(value_checksum(m_class, name, cells.data())) + ')');
-    }
-
-    void put_array(std::string const& name, std::vector<std::vector<CELL>> const& elements) {
-        run("INSERT INTO " + m_class.table + "_array VALUES (" + as_blob(name) + ", "
-            + std::to_string(elements.size()) + ", "
-            + as_integer(start(name, 5).add(std::uint64_t{elements.size()}).value()) + ')');
-        for (std::size_t i = 0; i < elements.size(); ++i) {
-            CHECKSUM checksum = start(name, 6).add(std::uint64_t{i});
-            for (CELL const cell : elements[i])
-                checksum.add(cell);
-            run("INSERT INTO " + m_class.table + "_element VALUES (" + as_blob(name) + ", "
-                + std::to_string(i) + as_fields(elements[i]) + ", " + as_integer(checksum.value())
-                + ')');
-        }
-    }
-
-    void run(std::string const& sql) {
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(m_database, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << error << " in " << sql;
-        sqlite3_free(error);
-    }
-
-private:
-    CHECKSUM start(std::string const& name, std::uint64_t kind) const {
-        CHECKSUM checksum;
-        checksum.add(std::uint64_t{m_class.id} << 32 | kind);
-        return checksum.add(std::uint64_t{name.size()}).add(name);
-    }
-    static std::string as_integer(std::uint64_t number) {
-        return std::to_string(static_cast<long long>(number));
-    }
-    static std::string as_blob(std::string const& bytes) {
-        std::string text = "x'";
-        for (char const c : bytes) {
-            text += "0123456789abcdef"[static_cast<unsigned char>(c) >> 4];
-            text += "0123456789abcdef"[static_cast<unsigned char>(c) & 15];
-        }
-        return text + '\'';
-    }
-    std::string as_fields(std::vector<CELL> const& cells) const {
-        std::string text;
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (m_class.members[i].type != MEMBER_TYPE::DOUBLE) {
-                text += ", " + as_integer(cells[i]);
-                continue;
-            }
-            std::string bytes;
-            for (int shift = 56; shift >= 0; shift -= 8)
-                bytes += static_cast<char>(cells[i] >> shift);
-            text += ", " + as_blob(bytes) + ", NULL";
-        }
-        return text;
-    }
-
-    sqlite3* m_database = nullptr;
-    STORED_CLASS m_class;
-};
 
 void write_format_1(std::string const& path) {
     FORMAT_1_WRITER writer(path);
