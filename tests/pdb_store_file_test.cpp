@@ -268,8 +268,8 @@ TEST_F(PdbStoreFile, AddressesThatMakeNoSenseAreRefused) {
 
 TEST_F(PdbStoreFile, AnErrorDoesNotShowAPassword) {
     for (char const* const address :
-         {"nosql://me:secret@host/db", "nosql://host/db?password=secret",
-          "nosql://me@host/db?a=b&password=secret&c=d"}) {
+         {"nosql://me:secret@host/db", "NoSQL://me:secret@host/db",
+          "nosql://host/db?password=secret", "nosql://me@host/db?a=b&password=secret&c=d"}) {
         try {
             PDB_STORE store(address);
             FAIL();
@@ -278,6 +278,29 @@ TEST_F(PdbStoreFile, AnErrorDoesNotShowAPassword) {
             EXPECT_NE(std::string(error.what()).find("host/db"), std::string::npos) << error.what();
         }
     }
+}
+
+TEST_F(PdbStoreFile, AServerMayBeNamedInEitherLetterCase) {
+    // Nobody listens there, which libpq says; a library without it says that.
+    std::string const rest = "://me:secret@127.0.0.1:1/db";
+    std::string const shown_rest = "://me@127.0.0.1:1/db";
+    auto const failure_of = [&](std::string const& scheme) {
+        try {
+            PDB_STORE store(scheme + rest);
+        } catch (PDB_STORE_ERROR const& error) {
+            EXPECT_EQ(error.store(), scheme + shown_rest);
+            return std::pair<int, std::string>(
+                error.kind(), std::string(error.what()).substr(("store " + error.store()).size()));
+        }
+        ADD_FAILURE() << "nothing was thrown";
+        return std::pair<int, std::string>();
+    };
+    auto const expected = failure_of("postgresql");
+    EXPECT_NE(expected.second.find("libpq") != std::string::npos,
+              expected.second.find("no connection to the server") != std::string::npos)
+        << expected.second;
+    for (char const* const scheme : {"PostgreSQL", "POSTGRESQL", "postgres", "Postgres"})
+        EXPECT_EQ(failure_of(scheme), expected) << scheme;
 }
 
 TEST_F(PdbStoreFile, APathIsTakenAsItIs) {

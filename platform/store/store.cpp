@@ -4,6 +4,7 @@
 
 #include "mem_sys.h"
 #include "store_state.h"
+#include "store_text.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,21 +15,22 @@
 
 namespace {
 
-/// The name in front of "://"; empty when there is none.
-std::string_view scheme_of(std::string_view address) {
+/// The name in front of "://", in lower case; empty when there is none.
+std::string scheme_of(std::string_view address) {
     std::size_t const end = address.find("://");
-    std::string_view const scheme = address.substr(0, end);
-    bool const is_name = end != std::string_view::npos && !scheme.empty()
-                         && scheme.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789+")
-                                == std::string_view::npos;
-    return is_name ? scheme : std::string_view();
+    if (end == std::string_view::npos)
+        return "";
+    std::string scheme = in_lower_case(address.substr(0, end));
+    bool const is_name =
+        scheme.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789+") == std::string::npos;
+    return is_name ? scheme : "";
 }
 
 /// An address without its password, which stands behind the user's name or in a parameter:
 /// scheme://user:password@host/database?password=...
 std::string without_password(std::string const& address) {
     std::string text = address;
-    std::string_view const scheme = scheme_of(address);
+    std::string const scheme = scheme_of(address);
     if (scheme.empty())
         return text;
     std::size_t const begin = scheme.size() + 3;
@@ -54,12 +56,13 @@ std::unique_ptr<ENGINE> open_engine(std::string const& address, std::string cons
     if (address.empty() || address.find('\0') != std::string::npos)
         throw PDB_STORE_ERROR(PDB_STORE_ERROR::BAD_ADDRESS, shown(address),
                               "the address is empty or holds a NUL byte");
-    std::string_view const scheme = scheme_of(address);
+    std::string const scheme = scheme_of(address);
     if (scheme.empty())
         return open_sqlite(address, options, check);
     if (scheme == "postgresql" || scheme == "postgres") {
 #ifdef BIG_STORE_HAS_POSTGRES
-        return open_postgres(address, shown_as, options, check);
+        // libpq knows its schemes in lower case alone.
+        return open_postgres(scheme + address.substr(scheme.size()), shown_as, options, check);
 #else
         refuse("this library was built without libpq, and so without PostgreSQL");
 #endif
